@@ -21,17 +21,20 @@ std::string Shown(const QString& value) { return value.isNull() ? "(none)" : val
 
 TEST(PgConnInfo, ReadsStringsAndUrisAsLibpqDoes) {
   const TExpected cases[] = {
-      {QStringLiteral("host=db1 port=5433 dbname=register user=desk1 sslmode=require"), "db1", "5433", "register",
-       "desk1", false},
-      {QStringLiteral("postgresql://desk1@db1:5433/register?sslmode=require"), "db1", "5433", "register", "desk1",
-       false},
-      {QStringLiteral("host='/run/cash desks' dbname='касса 1'"), "/run/cash desks", nullptr, "касса 1", nullptr,
-       false},
-      {QStringLiteral("postgresql:///register?host=%2Ftmp%2Fpg"), "/tmp/pg", nullptr, "register", nullptr, false},
+      {QStringLiteral("host=db1 port=5433 dbname=register user=desk1 sslmode=require"), "db1",
+       "5433", "register", "desk1", false},
+      {QStringLiteral("postgresql://desk1@db1:5433/register?sslmode=require"), "db1", "5433",
+       "register", "desk1", false},
+      {QStringLiteral("host='/run/cash desks' dbname='касса 1'"), "/run/cash desks", nullptr,
+       "касса 1", nullptr, false},
+      {QStringLiteral("postgresql:///register?host=%2Ftmp%2Fpg"), "/tmp/pg", nullptr, "register",
+       nullptr, false},
       {QStringLiteral("host=db1 password=secret"), "db1", nullptr, nullptr, nullptr, true},
       {QStringLiteral("host=db1 password=''"), "db1", nullptr, nullptr, nullptr, true},
-      {QStringLiteral("postgresql://desk1:secret@db1/register"), "db1", nullptr, "register", "desk1", true},
-      {QStringLiteral("postgresql://desk1:@db1/register"), "db1", nullptr, "register", "desk1", false},  // none to libpq
+      {QStringLiteral("postgresql://desk1:secret@db1/register"), "db1", nullptr, "register",
+       "desk1", true},
+      {QStringLiteral("postgresql://desk1:@db1/register"), "db1", nullptr, "register", "desk1",
+       false},  // none to libpq
       {QString(), nullptr, nullptr, nullptr, nullptr, false},
   };
   for (const TExpected& c : cases) {
@@ -51,7 +54,8 @@ TEST(PgConnInfo, RefusesWhatLibpqCannotReadWithItsMessage) {
       {QStringLiteral("host='db1"), "unterminated quoted string in connection info string"},
       {QStringLiteral("hots=db1"), "invalid connection option \"hots\""},
       {QStringLiteral("host"), "missing \"=\" after \"host\" in connection info string"},
-      {QStringLiteral("postgresql://db1/register?nonsense=1"), "invalid URI query parameter: \"nonsense\""},
+      {QStringLiteral("postgresql://db1/register?nonsense=1"),
+       "invalid URI query parameter: \"nonsense\""},
   };
   for (const auto& [conninfo, message] : cases) {
     try {
